@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "generation/DocumentWriter.h"
 #include "generation/RecordingTarget.h"
 #include "support/ScriptedHost.h"
