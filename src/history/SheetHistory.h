@@ -3,6 +3,7 @@
 
 #include "common/Result.h"
 #include "common/UserFiles.h"
+#include "generation/SheetModel.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -22,21 +23,37 @@ struct RecordedSheet {
     QString topics;   // the ticked boxes, as slot numbers ("1,2,18,u")
     int quantity = 0; // asked for
     bool repeats = false;
-    QString settings;  // the writer's settings (marks, blank lines, font, size, layout), as key=value lines
-    QString bankStamp; // the bank files' sizes and times when the sheet was made
+    QString settings;   // the writer's settings (marks, blank lines, font, size, layout), as key=value lines
+    QString bankStamp;  // the bank files' sizes and times when the sheet was made
+    qint64 pupilId = 0; // the pupil the sheet was made for; 0: none
     QStringList questions, topicCodes, answers, difficulties;
 };
 
-// The history of sheets: an SQLite file opened through Qt SQL. Its schema carries a version and is
-// brought up to date when opened; it is in WAL mode with a busy timeout, so two programs writing at
-// once both succeed. A file that cannot be opened or is damaged is reported and left as it is.
+// One mark of one question of a sheet made for a pupil, with what the question was.
+struct MarkedItem {
+    qint64 pupilId = 0;
+    QString code;
+    int position = 0; // from 0
+    bool correct = false;
+    QDateTime marked;
+    int grade = 0;
+    QString question, topicCode, answer, difficulty;
+    quint64 key = 0; // textnormal::spacelessKey of the question
+};
+
+// The history of sheets, with the classes' pupils and their marks: an SQLite file opened through Qt
+// SQL, or a school's PostgreSQL database. Its schema carries a version and is brought up to date when
+// opened; the file is in WAL mode with a busy timeout, so two programs writing at once both succeed.
+// A file that cannot be opened or is damaged is reported and left as it is.
 class SheetHistory {
 public:
-    // Where the history lives: tessaly.ini's [history] file, else history.sqlite in the user's data
-    // folder (beside the program when it is portable).
+    // Where the history lives: tessaly.ini's [history] url (postgresql://user:password@host:port/db),
+    // else its file, else history.sqlite in the user's data folder (beside the program when portable).
     static QString defaultPath(const UserFiles &files);
 
-    static Result<std::unique_ptr<SheetHistory>> open(const QString &path);
+    // A file's path, or a postgresql:// address.
+    static Result<std::unique_ptr<SheetHistory>> open(const QString &location);
+    static bool isServerAddress(const QString &location);
     ~SheetHistory();
     SheetHistory(const SheetHistory &) = delete;
     SheetHistory &operator=(const SheetHistory &) = delete;
@@ -53,13 +70,32 @@ public:
     // since the epoch): what fresh questions leave out.
     QHash<quint64, qint64> usedSince(const QDateTime &since);
 
-    static constexpr int SchemaVersion = 2;
+    // The pupils of a class list: each one added unless the class has them already (by name and
+    // number). How many were new.
+    Result<int> addPupils(const QList<SheetPupil> &pupils);
+    // A class's pupils in the order of their numbers (then names); empty class: every pupil.
+    QList<SheetPupil> pupils(const QString &className = {});
+    QStringList classes();
+
+    // The marks of a sheet's questions (from 0), replacing earlier marks of the same questions. The
+    // sheet must be on record.
+    Status mark(const QString &code, const QList<std::pair<int, bool>> &marks, const QDateTime &when);
+    // Every mark of the pupils' sheets, oldest first.
+    QList<MarkedItem> marksOf(const QList<qint64> &pupilIds);
+
+    static constexpr int SchemaVersion = 3;
 
 private:
-    explicit SheetHistory(QString connection);
+    enum class Dialect { Sqlite, Postgres };
+    SheetHistory(QString connection, Dialect dialect);
     Status migrate();
+    Status migrateOnServer();
+    QString sql(QString statement) const;
+    // BEGIN that takes the write lock at once where the database has one to take.
+    QString beginWrite() const;
 
     QString connection_;
+    Dialect dialect_;
 };
 
 // The bank files' sizes and times: a sheet recorded with another stamp was made from another bank.
